@@ -3,77 +3,65 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 using vellmark::redacted;
 
 namespace {
 
-struct Case {
-    const char* name;
-    const char* input;
-    const char* expected;
-};
-
 constexpr const char* home = "/home/anna";
 
 // Each text is redacted with e-mail addresses removed, and a second time, which changes nothing.
-const Case cases[] = {
+const std::pair<const char*, const char*> cases[] = {
     // Home and users' folders
-    {"home", "log at /home/anna/.cache/x", "log at ~/.cache/x"},
-    {"otherHome", "see /Users/berta/Library", "see ~/Library"},
-    {"userInQuotes", R"(open "/Users/berta/a b")", R"(open "~/a b")"},
-    {"userInGuillemets", "«/Users/berta» weg", "«~» weg"},
-    {"userInEnglishQuotes", "“/Users/berta”", "“~”"},
-    {"userInBrackets", "(/Users/berta) [/Users/cleo]", "(~) [~]"},
-    {"userInApostrophes", "'/Users/berta'", "'~'"},
-    {"userWithUmlaut", "/Users/jürgen/x", "~/x"},
-    {"userInKanji", "/Users/太郎/x", "~/x"},
-    {"userBeforeNoBreakSpace", "/Users/berta\u00A0und", "~\u00A0und"},
-    {"usersAlone", "ls /Users/ and /Users", "ls /Users/ and /Users"},
-    {"usersLowerCase", "/users/berta/x", "/users/berta/x"},
+    {"log at /home/anna/.cache/x", "log at ~/.cache/x"},
+    {"see /Users/berta/Library", "see ~/Library"},
+    {R"(open "/Users/berta/a b")", R"(open "~/a b")"},
+    {"«/Users/berta» weg", "«~» weg"},
+    {"“/Users/berta”", "“~”"},
+    {"(/Users/berta) [/Users/cleo]", "(~) [~]"},
+    {"'/Users/berta'", "'~'"},
+    {"/Users/jürgen/x", "~/x"},
+    {"/Users/太郎/x", "~/x"},
+    {"/Users/berta\u00A0und", "~\u00A0und"},
     // Named secrets
-    {"bearer", "Authorization: Bearer abcdefghij0123456789", "Authorization: Bearer <redacted>"},
-    {"tokenColon", "token: abcdefghij012345", "token <redacted>"},
-    {"tokenEquals", "TOKEN=abcdefghij012345 next", "TOKEN <redacted> next"},
-    {"apiKeyDash", "api-key: abcdefghij012345", "api-key <redacted>"},
-    {"apiKeyUnderscore", "api_key=abcdefghij012345", "api_key <redacted>"},
-    {"secret", "secret = abc/def+ghi=jkl.mno_pqr", "secret <redacted>"},
-    {"password", "password:abcdefghij012345", "password <redacted>"},
-    {"passwort", "Passwort: abcdefghij012345", "Passwort <redacted>"},
-    {"valueOnNextLine", "token:\n  abcdefghij012345", "token <redacted>"},
-    {"afterPunctuation", "(token abcdefghij012345)", "(token <redacted>)"},
-    {"twoInOneLine", "token abcdefghij012345 secret abcdefghij012345",
-     "token <redacted> secret <redacted>"},
-    {"shortValue", "password: abc", "password: abc"},
-    {"fifteenCharacters", "token: abcdefghij01234", "token: abcdefghij01234"},
-    {"wordGoesOn", "tokens: abcdefghij012345", "tokens: abcdefghij012345"},
-    {"endOfAWord", "mytoken: abcdefghij012345", "mytoken: abcdefghij012345"},
-    {"afterAnUmlaut", "ätoken: abcdefghij012345", "ätoken: abcdefghij012345"},
-    {"afterUnderscore", "my_token: abcdefghij012345", "my_token: abcdefghij012345"},
-    {"keyAlone", "the token is", "the token is"},
+    {"Authorization: Bearer abcdefghij0123456789", "Authorization: Bearer <redacted>"},
+    {"token: abcdefghij012345", "token <redacted>"},
+    {"TOKEN=abcdefghij012345 next", "TOKEN <redacted> next"},
+    {"api-key: abcdefghij012345", "api-key <redacted>"},
+    {"api_key=abcdefghij012345", "api_key <redacted>"},
+    {"secret = abc/def+ghi=jkl.mno_pqr", "secret <redacted>"},
+    {"password:abcdefghij012345", "password <redacted>"},
+    {"Passwort: abcdefghij012345", "Passwort <redacted>"},
+    {"token:\n  abcdefghij012345", "token <redacted>"},
+    {"(token abcdefghij012345)", "(token <redacted>)"},
+    {"token abcdefghij012345 secret abcdefghij012345", "token <redacted> secret <redacted>"},
     // Keys with known prefixes
-    {"sk", "key sk-abcdefghij01", "key <redacted>"},
-    {"skAnt", "(sk-ant-api03-abc_DEF-123)", "(<redacted>)"},
-    {"ghp", "ghp-abcdefghij01 gho-abcdefghij01", "<redacted> <redacted>"},
-    {"slack", "xoxb-1234567890ab,xoxp-1234567890ab", "<redacted>,<redacted>"},
-    {"tooShort", "sk-abcdefghij0", "sk-abcdefghij0"},
-    {"insideAWord", "risk-abcdefghij01 disk-abcdefghijkl", "risk-abcdefghij01 disk-abcdefghijkl"},
-    {"otherPrefix", "xoxc-1234567890ab", "xoxc-1234567890ab"},
+    {"key sk-abcdefghij01", "key <redacted>"},
+    {"(sk-ant-api03-abc_DEF-123)", "(<redacted>)"},
+    {"ghp-abcdefghij01 gho-abcdefghij01", "<redacted> <redacted>"},
+    {"xoxb-1234567890ab,xoxp-1234567890ab", "<redacted>,<redacted>"},
     // E-mail addresses
-    {"address", "as anna@example.org.", "as …@…."},
-    {"addressWithPlus", "<anna.b+x@mail.example.co.uk>", "<…@…>"},
-    {"noTopLevel", "anna@localhost", "anna@localhost"},
-    // What the rules leave
-    {"figures", "Claude 54% used, resets 14:46", "Claude 54% used, resets 14:46"},
-    {"nothing", "", ""},
+    {"as anna@example.org.", "as …@…."},
+    {"<anna.b+x@mail.example.co.uk>", "<…@…>"},
 };
 
 TEST(Redaction, removesSecretsAndIsStable) {
-    for (const auto& [name, input, expected] : cases) {
+    for (const auto& [input, expected] : cases) {
         const auto once = redacted(input, home, false);
-        ASSERT_TRUE(once) << name;
-        EXPECT_EQ(*once, expected) << name;
-        EXPECT_EQ(redacted(*once, home, false), once) << name << ", second time";
+        EXPECT_EQ(once, expected) << input;
+        EXPECT_EQ(redacted(expected, home, false), expected) << input << ", second time";
+    }
+}
+
+TEST(Redaction, leavesWhatOnlyLooksLikeASecret) {
+    for (const char* text :
+         {"ls /Users/ and /Users", "/users/berta/x", "password: abc", "token: abcdefghij01234",
+          "tokens: abcdefghij012345", "mytoken: abcdefghij012345", "ätoken: abcdefghij012345",
+          "my_token: abcdefghij012345", "the token is", "sk-abcdefghij0",
+          "risk-abcdefghij01 disk-abcdefghijkl", "xoxc-1234567890ab", "anna@localhost",
+          "Claude 54% used, resets 14:46", ""}) {
+        EXPECT_EQ(redacted(text, home, false), text);
     }
 }
 
