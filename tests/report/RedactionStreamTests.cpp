@@ -16,7 +16,7 @@ namespace {
 std::optional<std::string> streamed(std::string_view text, const std::string& home,
                                     const std::function<std::size_t()>& pieceSize,
                                     std::size_t heldLimit = RedactionStream::mostHeld) {
-    RedactionStream stream(home, false, heldLimit);
+    RedactionStream stream(home, {}, heldLimit);
     std::string result;
     while (!text.empty()) {
         const auto piece = text.substr(0, pieceSize());
@@ -58,6 +58,13 @@ TEST(RedactionStream, GivesWhatTheWholeTextGives) {
                                  "\xE2\x82",
                                  "\u00A0",
                                  "«",
+                                 "-----BEGIN RSA PRIVATE KEY-----",
+                                 "-----END RSA PRIVATE KEY-----",
+                                 "Authorization: ",
+                                 "Cookie: a=b",
+                                 "{\"apiKey\": \"",
+                                 "/home/berta",
+                                 "<redacted>",
                                  "xpassword",
                                  "tokens"};
     std::mt19937 random(1);
@@ -70,15 +77,14 @@ TEST(RedactionStream, GivesWhatTheWholeTextGives) {
             for (std::size_t count = upTo(20); count > 0; --count) {
                 text += parts[upTo(std::size(parts) - 1)];
             }
-            ASSERT_EQ(streamed(text, home, [&] { return 1 + upTo(12); }),
-                      redacted(text, home, false))
+            ASSERT_EQ(streamed(text, home, [&] { return 1 + upTo(12); }), redacted(text, home))
                 << testing::PrintToString(text);
         }
     }
 }
 
 TEST(RedactionStream, HoldsOnlyWhatASecretMaySpan) {
-    RedactionStream stream("/home/anna", false);
+    RedactionStream stream("/home/anna", {});
     EXPECT_EQ(stream.add("one\ntoken:\n"), "one\n");
     EXPECT_EQ(stream.add("\n \n"), "");
     EXPECT_EQ(stream.add("abcdefghij012345\nleft"), "token <redacted>\n");
@@ -91,7 +97,7 @@ TEST(RedactionStream, EndsWhereTooMuchWouldHaveToBeHeld) {
                   text, "/home/anna", [] { return 64; }, 1000),
               std::nullopt);
     EXPECT_EQ(streamed(text, "/home/anna", [] { return 64; }), "harmless\nsecret <redacted>\n");
-    RedactionStream stream("/home/anna", false, 10);
+    RedactionStream stream("/home/anna", {}, 10);
     EXPECT_EQ(stream.add("token\n" + std::string(10, '\n')), std::nullopt);
     EXPECT_EQ(stream.add("abcdefghij012345"), std::nullopt) << "nor anything after it";
     EXPECT_EQ(stream.finish(), std::nullopt);

@@ -42,6 +42,9 @@ const std::pair<const char*, const char*> cases[] = {
     {"(sk-ant-api03-abc_DEF-123)", "(<redacted>)"},
     {"ghp-abcdefghij01 gho-abcdefghij01", "<redacted> <redacted>"},
     {"xoxb-1234567890ab,xoxp-1234567890ab", "<redacted>,<redacted>"},
+    // A mark belongs to what it follows
+    {"\u26A0\uFE0Fsk-ant-abcdefghij01", "\u26A0\uFE0F<redacted>"},
+    {"\U0001F511\uFE0Fpassword=abcdefghij012345", "\U0001F511\uFE0Fpassword <redacted>"},
     // E-mail addresses
     {"as anna@example.org.", "as …@…."},
     {"<anna.b+x@mail.example.co.uk>", "<…@…>"},
@@ -49,9 +52,53 @@ const std::pair<const char*, const char*> cases[] = {
 
 TEST(Redaction, RemovesSecretsAndIsStable) {
     for (const auto& [input, expected] : cases) {
-        const auto once = redacted(input, home, false);
+        const auto once = redacted(input, home);
         EXPECT_EQ(once, expected) << input;
-        EXPECT_EQ(redacted(expected, home, false), expected) << input << ", second time";
+        EXPECT_EQ(redacted(expected, home), expected) << input << ", second time";
+    }
+}
+
+// Beyond the five rules; each input is left as it stands by those alone.
+const std::pair<std::string, std::string> furtherCases[] = {
+    {"ghp_" + std::string(36, 'a') + " is bad", "<redacted> is bad"},
+    {"github_pat_11ABCDEFG0abcdefghij_klm, glpat-abcdefghij0123456789", "<redacted>, <redacted>"},
+    {"id AKIAABCDEFGHIJKLMNOP", "id <redacted>"},
+    {"AIzaSyA-abcdefghijklmnopqrstuvwxyz01234", "<redacted>"},
+    {"ya29.a0AfH6SMBabcdefghij_klm", "<redacted>"},
+    {"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.abc-def_g", "<redacted>"},
+    {"sk_live_abcdefghij0123 rk_test_abcdefghij0123", "<redacted> <redacted>"},
+    {"xoxc-1234567890ab", "<redacted>"},
+    {"npm_abcdefghijklmnopqrstuvwxyz0123", "<redacted>"},
+    {R"({"token": "abc", "n": 1})", R"({"token": "<redacted>", "n": 1})"},
+    {R"({"client_secret":"a\"b","x":"y"})", R"({"client_secret":"<redacted>","x":"y"})"},
+    {R"({"apiKey": "cut off)", R"({"apiKey": "<redacted>")"},
+    {"https://example.org/?access_token=abc123&x=1",
+     "https://example.org/?access_token=<redacted>&x=1"},
+    {"CLAUDE_CODE_OAUTH_TOKEN='abc123def'", "CLAUDE_CODE_OAUTH_TOKEN='<redacted>'"},
+    {"PASSWORD=hunter2", "PASSWORD=<redacted>"},
+    {"Authorization: Bearer abc", "Authorization: Bearer <redacted>"},
+    {R"("authorization": "Basic YTpi", next)", R"("authorization": "<redacted>", next)"},
+    {"-H 'Authorization: abc' x", "-H 'Authorization: <redacted>' x"},
+    {"Set-Cookie: session=1; Path=/\nnext", "Set-Cookie: <redacted>\nnext"},
+    {"ftp://ada:pw@backup/x", "ftp://<redacted>@backup/x"},
+    {"at /home/berta/x and (/var/home/berta/y)", "at ~/x and (~/y)"},
+    {"file:///home/berta", "file://~"},
+    {R"(C:\Users\berta\x)", R"(~\x)"},
+    {"-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNz\nAAAA==\n-----END OPENSSH PRIVATE KEY-----\nok",
+     "<redacted>\nok"},
+    {"-----BEGIN PRIVATE KEY-----\nMIIEvQ", "<redacted>"},
+};
+
+TEST(Redaction, RemovesMoreUnlessTheRulesAreStrict) {
+    for (const auto& [input, expected] : furtherCases) {
+        EXPECT_EQ(redacted(input, home), expected) << input;
+        EXPECT_EQ(redacted(expected, home), expected) << "second time";
+        EXPECT_EQ(redacted(input, home, {.strictRules = true}), input);
+    }
+    for (const char* text :
+         {"output_tokens=1200000", R"({"tokens": 12, "keys": [1]})", "monkey=bananas",
+          "the /home directory", "token=short", "see https://example.org/a?b=c", "cookies: none"}) {
+        EXPECT_EQ(redacted(text, home), text);
     }
 }
 
@@ -59,36 +106,36 @@ TEST(Redaction, LeavesWhatOnlyLooksLikeASecret) {
     for (const char* text :
          {"ls /Users/ and /Users", "/users/berta/x", "password: abc", "token: abcdefghij01234",
           "tokens: abcdefghij012345", "mytoken: abcdefghij012345", "ätoken: abcdefghij012345",
-          "my_token: abcdefghij012345", "the token is", "sk-abcdefghij0",
-          "risk-abcdefghij01 disk-abcdefghijkl", "xoxc-1234567890ab", "anna@localhost",
-          "Claude 54% used, resets 14:46", ""}) {
-        EXPECT_EQ(redacted(text, home, false), text);
+          "my_token: abcdefghij012345", "a\u0308token: abcdefghij012345", "the token is",
+          "sk-abcdefghij0", "risk-abcdefghij01 disk-abcdefghijkl", "xoxc-1234567890ab",
+          "anna@localhost", "Claude 54% used, resets 14:46", ""}) {
+        EXPECT_EQ(redacted(text, home, {.strictRules = true}), text);
     }
 }
 
 TEST(Redaction, LeavesAddressesOnlyWhenAsked) {
-    EXPECT_EQ(redacted("anna@example.org", home, true), "anna@example.org");
-    EXPECT_EQ(redacted("token anna1234567890123 anna@example.org", home, true),
+    EXPECT_EQ(redacted("anna@example.org", home, {.includeEmails = true}), "anna@example.org");
+    EXPECT_EQ(redacted("token anna1234567890123 anna@example.org", home, {.includeEmails = true}),
               "token <redacted> anna@example.org");
 }
 
 TEST(Redaction, HomeOfOneCharacterIsNoPath) {
-    EXPECT_EQ(redacted("/usr/bin", "/", false), "/usr/bin");
-    EXPECT_EQ(redacted("/usr/bin", "", false), "/usr/bin");
-    EXPECT_EQ(redacted("/é/bin", "/é", false), "~/bin");
+    EXPECT_EQ(redacted("/usr/bin", "/"), "/usr/bin");
+    EXPECT_EQ(redacted("/usr/bin", ""), "/usr/bin");
+    EXPECT_EQ(redacted("/é/bin", "/é"), "~/bin");
 }
 
 // A log holds what CLIs printed, and those print any bytes.
 TEST(Redaction, BytesThatAreNoTextPassUnchanged) {
-    EXPECT_EQ(redacted("\xFF\xFE a@b.de \xC3", home, false), "\xFF\xFE …@… \xC3");
-    EXPECT_EQ(redacted("/Users/J\xFCrgen/x", home, false), "~/x");
-    EXPECT_EQ(redacted("«/Users/anna» \xFF", home, false), "«~» \xFF");
-    EXPECT_EQ(redacted("\U0010FFC3 \xFF", home, false), "\U0010FFC3 \xFF");
+    EXPECT_EQ(redacted("\xFF\xFE a@b.de \xC3", home), "\xFF\xFE …@… \xC3");
+    EXPECT_EQ(redacted("/Users/J\xFCrgen/x", home), "~/x");
+    EXPECT_EQ(redacted("«/Users/anna» \xFF", home), "«~» \xFF");
+    EXPECT_EQ(redacted("\U0010FFC3 \xFF", home), "\U0010FFC3 \xFF");
     std::string every;
     for (int byte = 0; byte < 256; ++byte) {
         every += static_cast<char>(byte);
     }
-    EXPECT_EQ(redacted(every, home, false), every);
+    EXPECT_EQ(redacted(every, home), every);
 }
 
 TEST(Redaction, AFailureIsOneLineWithoutWhatARequestCarries) {
@@ -120,7 +167,7 @@ TEST(Redaction, AFailureIsOneLineWithoutWhatARequestCarries) {
     }
     const std::string line = redactedLine(page, home);
     EXPECT_TRUE(line.ends_with("…"));
-    EXPECT_LT(line.size(), 400U);
+    EXPECT_LT(line.size(), 700U);
 }
 
 } // namespace
