@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 using vellmark::redacted;
 using vellmark::redactedLine;
+using vellmark::redactedWithPlaces;
+using vellmark::RemovedKind;
+using vellmark::RemovedPlace;
 
 namespace {
 
@@ -168,6 +174,87 @@ TEST(Redaction, AFailureIsOneLineWithoutWhatARequestCarries) {
     const std::string line = redactedLine(page, home);
     EXPECT_TRUE(line.ends_with("…"));
     EXPECT_LT(line.size(), 700U);
+}
+
+std::vector<std::pair<std::string, RemovedKind>> removedFrom(const std::string& text) {
+    std::vector<std::pair<std::string, RemovedKind>> result;
+    const auto found = redactedWithPlaces(text, home);
+    for (const RemovedPlace& place : found.value().places) {
+        result.emplace_back(found->text.substr(place.begin, place.end - place.begin), place.kind);
+    }
+    return result;
+}
+
+TEST(Redaction, TellsWhatWasRemovedWhere) {
+    using enum RemovedKind;
+    using Removed = std::vector<std::pair<std::string, RemovedKind>>;
+    EXPECT_EQ(removedFrom("~ <redacted> …@… are words"), Removed());
+    EXPECT_EQ(
+        removedFrom("/home/anna/x token: abcdefghij012345 as anna@example.org in /home/berta"),
+        (Removed{{"~", path}, {"<redacted>", key}, {"…@…", address}, {"~", path}}));
+    // What a later rule takes in counts once, and by what took it in.
+    EXPECT_EQ(removedFrom("Cookie: me=anna@example.org; dir=/home/anna; x"),
+              (Removed{{"<redacted>", key}}));
+    EXPECT_EQ(removedFrom("Authorization: Bearer abcdefghij0123456789 of /Users/berta"),
+              (Removed{{"<redacted>", key}, {"~", path}}));
+    EXPECT_EQ(removedFrom("\xFF/home/anna \xFF\xFE a@b.de \xC3"),
+              (Removed{{"~", path}, {"…@…", address}}));
+}
+
+// Whatever the rules do to each other's results: the text stays what it is without places, and a
+// place is what stands for something removed.
+TEST(Redaction, PlacesFitTheTextWhateverMeetsInIt) {
+    const std::string parts[] = {"token",
+                                 "Password",
+                                 "api_key",
+                                 "secret:",
+                                 "bearer =",
+                                 ":",
+                                 " ",
+                                 "\n",
+                                 "abcdefghij012345",
+                                 "/home/anna",
+                                 "/home/anna/x",
+                                 "/Users/berta/y",
+                                 "sk-abcdefghij01",
+                                 "anna@example.org",
+                                 "ü",
+                                 "\xFF",
+                                 "\xE2\x82",
+                                 "«",
+                                 "-----BEGIN RSA PRIVATE KEY-----",
+                                 "-----END RSA PRIVATE KEY-----",
+                                 "Authorization: ",
+                                 "Cookie: a=b",
+                                 "{\"apiKey\": \"",
+                                 "/home/berta",
+                                 "<redacted>",
+                                 "https://a:b@c/",
+                                 "~",
+                                 "_token=",
+                                 "C:\\Users\\x",
+                                 "\""};
+    const std::vector<std::string> marks{"~", "<redacted>", "…@…", "\"<redacted>\"", "<redacted>@"};
+    std::mt19937 random(1);
+    const auto upTo = [&random](std::size_t most) {
+        return std::uniform_int_distribution<std::size_t>(0, most)(random);
+    };
+    for (int round = 0; round < 6000; ++round) {
+        std::string text;
+        for (std::size_t count = upTo(16); count > 0; --count) {
+            text += parts[upTo(std::size(parts) - 1)];
+        }
+        const auto found = redactedWithPlaces(text, home);
+        ASSERT_EQ(found.value().text, redacted(text, home)) << testing::PrintToString(text);
+        std::size_t end = 0;
+        for (const RemovedPlace& place : found->places) {
+            ASSERT_LE(end, place.begin) << testing::PrintToString(text);
+            ASSERT_TRUE(std::ranges::count(
+                            marks, found->text.substr(place.begin, place.end - place.begin)) == 1)
+                << testing::PrintToString(text) << " at " << place.begin;
+            end = place.end;
+        }
+    }
 }
 
 } // namespace
