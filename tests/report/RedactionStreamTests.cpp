@@ -1,4 +1,5 @@
 #include "report/RedactionStream.h"
+#include "support/RedactionParts.h"
 #include "text/Redaction.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 
 namespace vellmark {
 namespace {
+
+using tests::redactionParts;
 
 std::optional<std::string> streamed(std::string_view text, const std::string& home,
                                     const std::function<std::size_t()>& pieceSize,
@@ -33,40 +36,6 @@ std::optional<std::string> streamed(std::string_view text, const std::string& ho
 
 // Texts of what the rules care about, in any order, cut anywhere.
 TEST(RedactionStream, GivesWhatTheWholeTextGives) {
-    const std::string parts[] = {"token",
-                                 "Password",
-                                 "api_key",
-                                 "secret:",
-                                 "bearer =",
-                                 ":",
-                                 " ",
-                                 "\t",
-                                 "\n",
-                                 "\n",
-                                 "\r\n",
-                                 "abcdefghij012345",
-                                 "short",
-                                 "abcdefghij.012345-token",
-                                 "/home/an\nna/x",
-                                 "/home/an\n",
-                                 "/home/an",
-                                 "/Users/berta/y",
-                                 "sk-abcdefghij01",
-                                 "anna@example.org",
-                                 "ü",
-                                 "\xFF",
-                                 "\xE2\x82",
-                                 "\u00A0",
-                                 "«",
-                                 "-----BEGIN RSA PRIVATE KEY-----",
-                                 "-----END RSA PRIVATE KEY-----",
-                                 "Authorization: ",
-                                 "Cookie: a=b",
-                                 "{\"apiKey\": \"",
-                                 "/home/berta",
-                                 "<redacted>",
-                                 "xpassword",
-                                 "tokens"};
     std::mt19937 random(1);
     const auto upTo = [&random](std::size_t most) {
         return std::uniform_int_distribution<std::size_t>(0, most)(random);
@@ -75,7 +44,7 @@ TEST(RedactionStream, GivesWhatTheWholeTextGives) {
         for (int round = 0; round < 3000; ++round) {
             std::string text;
             for (std::size_t count = upTo(20); count > 0; --count) {
-                text += parts[upTo(std::size(parts) - 1)];
+                text += redactionParts[upTo(std::size(redactionParts) - 1)];
             }
             ASSERT_EQ(streamed(text, home, [&] { return 1 + upTo(12); }), redacted(text, home))
                 << testing::PrintToString(text);

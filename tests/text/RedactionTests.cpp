@@ -1,3 +1,4 @@
+#include "support/RedactionParts.h"
 #include "text/Redaction.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ using vellmark::redactedLine;
 using vellmark::redactedWithPlaces;
 using vellmark::RemovedKind;
 using vellmark::RemovedPlace;
+using vellmark::tests::redactionParts;
 
 namespace {
 
@@ -205,36 +207,6 @@ TEST(Redaction, TellsWhatWasRemovedWhere) {
 // Whatever the rules do to each other's results: the text stays what it is without places, and a
 // place is what stands for something removed.
 TEST(Redaction, PlacesFitTheTextWhateverMeetsInIt) {
-    const std::string parts[] = {"token",
-                                 "Password",
-                                 "api_key",
-                                 "secret:",
-                                 "bearer =",
-                                 ":",
-                                 " ",
-                                 "\n",
-                                 "abcdefghij012345",
-                                 "/home/anna",
-                                 "/home/anna/x",
-                                 "/Users/berta/y",
-                                 "sk-abcdefghij01",
-                                 "anna@example.org",
-                                 "ü",
-                                 "\xFF",
-                                 "\xE2\x82",
-                                 "«",
-                                 "-----BEGIN RSA PRIVATE KEY-----",
-                                 "-----END RSA PRIVATE KEY-----",
-                                 "Authorization: ",
-                                 "Cookie: a=b",
-                                 "{\"apiKey\": \"",
-                                 "/home/berta",
-                                 "<redacted>",
-                                 "https://a:b@c/",
-                                 "~",
-                                 "_token=",
-                                 "C:\\Users\\x",
-                                 "\""};
     const std::vector<std::string> marks{"~", "<redacted>", "…@…", "\"<redacted>\"", "<redacted>@"};
     std::mt19937 random(1);
     const auto upTo = [&random](std::size_t most) {
@@ -243,7 +215,7 @@ TEST(Redaction, PlacesFitTheTextWhateverMeetsInIt) {
     for (int round = 0; round < 6000; ++round) {
         std::string text;
         for (std::size_t count = upTo(16); count > 0; --count) {
-            text += parts[upTo(std::size(parts) - 1)];
+            text += redactionParts[upTo(std::size(redactionParts) - 1)];
         }
         const auto found = redactedWithPlaces(text, home);
         ASSERT_EQ(found.value().text, redacted(text, home)) << testing::PrintToString(text);
